@@ -7,7 +7,11 @@
 #include "sharednet/ConnInfo.h"
 #include "sharednet/SharedNetServer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -246,4 +250,29 @@ TEST(SharedNetSafety, RemoteServersUseVerifiedTlsAndPasswordsAreNeverKept)
         conninfoWithoutPassword("postgresql://n5ncs:s3cret@net.example.org/velmora").contains("s3cret"));
     EXPECT_FALSE(
         conninfoWithoutPassword("host=/run/v sslkey=/k.pem sslpassword=k3ypass").contains("k3ypass"));
+}
+
+TEST(SharedNetSafety, AConnectionGivenUpOnIsCutAndTheServerLetsItGo)
+{
+    TestDatabase db;
+    ASSERT_TRUE(db.ok());
+    PgConnection stuck;
+    ASSERT_TRUE(stuck.open(connParams(db.conninfo("k5log") + " application_name=stuck"), {}, nullptr));
+    std::atomic<bool> answered { false };
+    QElapsedTimer clock;
+    clock.start();
+    std::thread worker([&] {
+        stuck.exec("SELECT pg_sleep(60)");
+        answered = true;
+    });
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'k5log' "
+                                           "AND query LIKE 'SELECT pg_sleep(60)%'");
+    ASSERT_TRUE(waitFor([&] { return serverCount(db, running.toUtf8().constData()) == 1; }));
+    stuck.abandon();
+    ASSERT_TRUE(waitFor([&] { return answered.load(); }, 5000)); // the waiting thread is let go at once
+    worker.join();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(stuck.isOpen());
+    // The server notices the client went away within its check interval, not after the statement.
+    EXPECT_TRUE(waitFor([&] { return serverCount(db, running.toUtf8().constData()) == 0; }, 15000));
 }
