@@ -7,7 +7,11 @@
 #include "sharednet/ConnInfo.h"
 #include "sharednet/SharedNetServer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -107,10 +111,12 @@ TEST(SharedNetSafety, ALoggerChangesOpenNetsOnlyAndNeverWritesATable)
     EXPECT_EQ(serverCount(db, "SELECT count(*) FROM velmora.checkins"), 1);
     EXPECT_EQ(serverCount(db, "SELECT count(*) FROM velmora.checkins WHERE status <> ''"), 0);
     EXPECT_EQ(logger.session.waitingChanges(), 0); // refused for good, not tried forever
-    // Its net control may still correct a closed net.
-    ASSERT_TRUE(ncs.list.setStatus(ncs.indexOf("K5ABC"), "LATE"));
-    ASSERT_TRUE(waitFor(
-        [&] { return serverCount(db, "SELECT count(*) FROM velmora.checkins WHERE status = 'LATE'") == 1; }));
+    // Nobody acts in a closed net, not even its net control.
+    QSignalSpy ncsRefused(&ncs.session, &SharedNetSession::problem);
+    ASSERT_TRUE(ncs.list.setStatus(ncs.indexOf("K5ABC"), "G"));
+    ASSERT_TRUE(waitFor([&] { return ncsRefused.count() >= 1; }));
+    EXPECT_TRUE(ncsRefused.first().first().toString().contains("is closed"));
+    EXPECT_EQ(serverCount(db, "SELECT count(*) FROM velmora.checkins WHERE status = 'G'"), 0);
 
     // The tables themselves are closed to every sign-in of the program.
     for (const char* sql : { "INSERT INTO velmora.nets(uid, name, owner, opened_by, opened_utc) VALUES "
@@ -163,9 +169,15 @@ TEST(SharedNetSafety, AServerThatAnswersNonsenseIsNotBelieved)
     QSignalSpy problems(&logger.session, &SharedNetSession::problem);
     ASSERT_TRUE(logger.session.join(db.conninfo("k5log"), netName, "K5LOG"));
     EXPECT_EQ(problems.count(), 1);
-    EXPECT_TRUE(logger.session.message().startsWith("The server sent a change that cannot be right"));
+    EXPECT_TRUE(logger.session.message().startsWith("The server sent a change that cannot be right"))
+        << logger.session.message().toStdString();
+    EXPECT_TRUE(logger.session.message().contains("its kind \"explode\" is unknown"))
+        << logger.session.message().toStdString();
     EXPECT_TRUE(logger.lines().isEmpty());
-    EXPECT_EQ(logger.session.lastChange(), 0); // read again once the server is mended
+    // Set aside, it stops nothing: the last change seen moves past it, and it is said once.
+    EXPECT_GT(logger.session.lastChange(), 0);
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(problems.count(), 1);
 }
 
 TEST(SharedNetSafety, AServerWithAnotherSchemaVersionSaysWhatToDo)
@@ -176,7 +188,7 @@ TEST(SharedNetSafety, AServerWithAnotherSchemaVersionSaysWhatToDo)
     Operator ncs;
     EXPECT_FALSE(ncs.session.share(db.conninfo("n5ncs"), netName, "N5NCS"));
     EXPECT_EQ(ncs.session.message(),
-        "The server localhost has the shared net schema version 7, but this program needs version 1. "
+        "The server localhost has the shared net schema version 7, but this program needs version 2. "
         "Install the newer version of this program.");
     ASSERT_TRUE(db.admin("DROP SCHEMA velmora CASCADE"));
     EXPECT_FALSE(ncs.session.share(db.conninfo("n5ncs"), netName, "N5NCS"));
@@ -197,10 +209,41 @@ TEST(SharedNetSafety, RemoteServersUseVerifiedTlsAndPasswordsAreNeverKept)
     EXPECT_EQ(value(connParams("host=net.example.org dbname=velmora user=n5ncs"), "sslmode"), "verify-full");
     EXPECT_EQ(value(connParams("postgresql://n5ncs@10.0.0.5/velmora"), "sslmode"), "verify-full");
     EXPECT_EQ(value(connParams("host=localhost,net.example.org dbname=velmora"), "sslmode"), "verify-full");
-    EXPECT_EQ(value(connParams("host=net.example.org sslmode=require"), "sslmode"), "require");
+    // A weaker mode for a remote host is refused, not obeyed.
+    for (const char* weak :
+        { "host=net.example.org sslmode=require", "host=/run/v hostaddr=10.0.0.5 sslmode=disable",
+            "postgresql://[2001:db8::5]/velmora?sslmode=prefer" }) {
+        const ConnParams p = connParams(weak);
+        EXPECT_FALSE(p.valid) << weak;
+        EXPECT_TRUE(p.error.contains("remove sslmode=")) << p.error.toStdString();
+    }
+    EXPECT_TRUE(connParams("host=/run/velmora sslmode=disable").valid);
+    for (const char* remote : { "postgresql://n5ncs@[2001:db8::5]:5432/velmora", "host=/run/v,10.0.0.5",
+             "hostaddr=127.0.0.1,10.0.0.5", "host=localhost hostaddr=10.0.0.5", "service=club dbname=velmora",
+             "host=localhost." })
+        EXPECT_EQ(value(connParams(remote), "sslmode"), "verify-full") << remote;
     for (const char* local : { "host=/run/velmora dbname=velmora", "host=localhost", "host=127.0.0.1",
-             "hostaddr=::1", "postgresql:///velmora", "dbname=velmora" })
+             "hostaddr=::1", "postgresql:///velmora", "dbname=velmora", "postgresql://[::1]/velmora",
+             "hostaddr=::ffff:127.0.0.1", "host=/run/a,localhost" })
         EXPECT_EQ(value(connParams(local), "sslmode"), "(none)") << local;
+    // The host may come from the environment or a service file: what libpq will use is judged.
+    {
+        const QByteArray keptHost = qgetenv("PGHOST"), keptService = qgetenv("PGSERVICE");
+        qputenv("PGHOST", "net.example.org");
+        EXPECT_EQ(value(connParams("dbname=velmora"), "sslmode"), "verify-full");
+        EXPECT_EQ(connParams("dbname=velmora").hostText, "net.example.org");
+        EXPECT_FALSE(connParams("dbname=velmora sslmode=require").valid);
+        EXPECT_EQ(value(connParams("host=/run/velmora"), "sslmode"), "(none)"); // the string wins
+        qputenv("PGHOST", "/run/velmora");
+        EXPECT_EQ(value(connParams("dbname=velmora"), "sslmode"), "(none)");
+        qputenv("PGHOSTADDR", "192.0.2.7");
+        EXPECT_EQ(value(connParams("dbname=velmora"), "sslmode"), "verify-full");
+        qunsetenv("PGHOSTADDR");
+        qputenv("PGSERVICE", "club");
+        EXPECT_EQ(value(connParams("dbname=velmora"), "sslmode"), "verify-full");
+        keptHost.isNull() ? qunsetenv("PGHOST") : qputenv("PGHOST", keptHost);
+        keptService.isNull() ? qunsetenv("PGSERVICE") : qputenv("PGSERVICE", keptService);
+    }
     EXPECT_EQ(connParams("postgresql://n5ncs@net.example.org:5433/velmora").hostText, "net.example.org");
     EXPECT_FALSE(connParams("host='unterminated").valid);
     EXPECT_FALSE(connParams("").valid);
@@ -211,4 +254,84 @@ TEST(SharedNetSafety, RemoteServersUseVerifiedTlsAndPasswordsAreNeverKept)
     EXPECT_EQ(value(connParams(kept), "user"), "n5ncs");
     EXPECT_FALSE(
         conninfoWithoutPassword("postgresql://n5ncs:s3cret@net.example.org/velmora").contains("s3cret"));
+    EXPECT_FALSE(
+        conninfoWithoutPassword("host=/run/v sslkey=/k.pem sslpassword=k3ypass").contains("k3ypass"));
+}
+
+TEST(SharedNetSafety, AConnectionGivenUpOnIsCutAndTheServerLetsItGo)
+{
+    TestDatabase db;
+    ASSERT_TRUE(db.ok());
+    PgConnection stuck;
+    ASSERT_TRUE(stuck.open(connParams(db.conninfo("k5log") + " application_name=stuck"), {}, nullptr));
+    std::atomic<bool> answered { false };
+    QElapsedTimer clock;
+    clock.start();
+    std::thread worker([&] {
+        stuck.exec("SELECT pg_sleep(60)");
+        answered = true;
+    });
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'k5log' "
+                                           "AND query LIKE 'SELECT pg_sleep(60)%'");
+    ASSERT_TRUE(waitFor([&] { return serverCount(db, running.toUtf8().constData()) == 1; }));
+    stuck.abandon();
+    ASSERT_TRUE(waitFor([&] { return answered.load(); }, 5000)); // the waiting thread is let go at once
+    worker.join();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(stuck.isOpen());
+    // The server notices the client went away within its check interval, not after the statement.
+    EXPECT_TRUE(waitFor([&] { return serverCount(db, running.toUtf8().constData()) == 0; }, 15000));
+}
+
+// Rows the client once refused whole batches for: a name of 40 emoji (40 characters to the
+// server, 80 UTF-16 units), a number above 1,000,000, and one row it cannot use at all. The
+// first two are applied, the third is set aside and said once, and the net goes on past it.
+TEST(SharedNetSafety, ARowThatCannotBeUsedIsSetAsideAndStopsNothing)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(40);
+    EXPECT_EQ(emoji.size(), 80);
+    EXPECT_EQ(characters(emoji), 40);
+    EXPECT_EQ(characters(bounded(emoji, 16)), 16);
+    EXPECT_EQ(bounded(emoji, 16), QString::fromUtf8("\xF0\x9F\x98\x80").repeated(16)); // no half character
+    EXPECT_EQ(bounded("K5ABC", 3), "K5A");
+
+    TestDatabase db;
+    ASSERT_TRUE(db.ok());
+    Operator ncs, logger;
+    ASSERT_TRUE(ncs.session.share(db.conninfo("n5ncs"), netName, "N5NCS"));
+    QSignalSpy ncsProblems(&ncs.session, &SharedNetSession::problem);
+    ncs.add("K5AAA");
+    ncs.add("K5BBB");
+    ncs.add("K5CCC");
+    ASSERT_TRUE(waitFor([&] { return ncs.session.waitingChanges() == 0; }));
+    ASSERT_TRUE(
+        db.admin("UPDATE velmora.checkins SET name = repeat(U&'\\+01F600', 40) WHERE call = 'K5AAA'"));
+    // A server of another version, or one damaged, may hold what this one refuses.
+    ASSERT_TRUE(db.admin("ALTER TABLE velmora.checkins DROP CONSTRAINT checkins_number_range"));
+    ASSERT_TRUE(db.admin("UPDATE velmora.checkins SET number = 2000000 WHERE call = 'K5BBB'"));
+    ASSERT_TRUE(db.admin("ALTER TABLE velmora.changes DROP CONSTRAINT changes_kind_check"));
+    ASSERT_TRUE(db.admin("UPDATE velmora.changes SET kind = 'explode' WHERE checkin_uid = "
+                         "(SELECT uid FROM velmora.checkins WHERE call = 'K5CCC')"));
+
+    QSignalSpy problems(&logger.session, &SharedNetSession::problem);
+    ASSERT_TRUE(logger.session.join(db.conninfo("k5log"), netName, "K5LOG"));
+    EXPECT_EQ(logger.lines(), (QStringList { "1 K5AAA [] by N5NCS", "2000000 K5BBB [] by N5NCS" }));
+    EXPECT_EQ(logger.list.at(logger.indexOf("K5AAA")).name, emoji);
+    ASSERT_EQ(problems.count(), 1);
+    const QString said = problems.first().first().toString();
+    EXPECT_TRUE(said.startsWith("The server sent a change that cannot be right (change "))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("its kind \"explode\" is unknown")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("It was set aside; the rest of the net goes on.")) << said.toStdString();
+
+    // The last change seen moved past it: what comes after reaches the list.
+    ncs.add("W5DDD");
+    ASSERT_TRUE(waitFor([&] { return logger.indexOf("W5DDD") >= 0; }))
+        << logger.lines().join('|').toStdString();
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(problems.count(), 1); // said once, not at every read
+    // The net control's own adds, which the server kept, were never shown as refused.
+    for (const QList<QVariant>& p : ncsProblems)
+        EXPECT_FALSE(p.first().toString().contains("refused")) << p.first().toString().toStdString();
+    EXPECT_EQ(ncs.session.waitingChanges(), 0);
 }
